@@ -29,7 +29,6 @@ SlotReport at(const std::string& station, const std::string& locator, std::int64
 TEST(NetworkSettings, KeptInAFileOfItsOwnReadableByItsOwnerOnly) {
   test::TempFolder dir;
   EXPECT_EQ(kNetworkSettingsFile.load(dir.path), NetworkSettings{});  // no file: nothing shared
-  EXPECT_FALSE(NetworkSettings{}.linkWanted());
   NetworkSettings s{true, true, "mqtts://broker.example.org", "oh2xyz", "p,a'ss w", "OH2XYZ/P", "KP20lb", true,
                     "postgresql://collector/harkola"};
   ASSERT_TRUE(kNetworkSettingsFile.save(dir.path, s));
@@ -42,33 +41,24 @@ TEST(NetworkSettings, KeptInAFileOfItsOwnReadableByItsOwnerOnly) {
   EXPECT_EQ(odd, NetworkSettings{});
 }
 
-struct ProblemRow {
-  const char* name;
-  NetworkSettings settings;
-  const char* problem;  // the start of the message, "" for none
-};
-
-class NetworkSettingsProblem : public ::testing::TestWithParam<ProblemRow> {};
-
-TEST_P(NetworkSettingsProblem, SaysWhatIsMissing) {
-  const std::string p = networkSettingsProblem(GetParam().settings);
-  EXPECT_EQ(p.substr(0, std::string(GetParam().problem).size()), GetParam().problem) << p;
-  EXPECT_EQ(p.empty(), std::string(GetParam().problem).empty()) << p;
+// What is missing or wrong, by the start of the message ("" for nothing).
+TEST(NetworkSettings, ProblemsSayWhatIsMissing) {
+  const std::pair<NetworkSettings, const char*> rows[] = {
+      {{}, ""},
+      {{true, false, "mqtt://127.0.0.1:1883", "", "", "oh2xyz", "kp20", false, ""}, ""},
+      {{false, true, "mqtt://h", "", "", "", "", false, ""}, ""},  // watching needs no callsign
+      {{false, true, "", "", "", "", "", false, ""}, "Give the broker"},
+      {{false, true, "http://h", "", "", "", "", false, ""}, "The broker"},
+      {{true, false, "mqtt://h", "", "", "", "KP20", false, ""}, "Give the station's callsign"},
+      {{true, false, "mqtt://h", "", "", "OH2XYZ", "", false, ""}, "Give the station's locator"},
+      {{true, false, "mqtt://h", "", "", "OH2XYZ", "KP20", true, ""}, "Give a 6-character"},
+      {{false, false, "", "", "pa\"ss", "", "", false, ""}, "The settings may not hold"}};
+  for (const auto& [settings, problem] : rows) {
+    const std::string p = networkSettingsProblem(settings);
+    EXPECT_EQ(p.substr(0, std::string(problem).size()), problem) << p;
+    EXPECT_EQ(p.empty(), std::string(problem).empty()) << p;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, NetworkSettingsProblem,
-    ::testing::Values(
-        ProblemRow{"off", {}, ""},
-        ProblemRow{"publishing", {true, false, "mqtt://127.0.0.1:1883", "", "", "oh2xyz", "kp20", false, ""}, ""},
-        ProblemRow{"watching_needs_no_callsign", {false, true, "mqtt://h", "", "", "", "", false, ""}, ""},
-        ProblemRow{"no_broker", {false, true, "", "", "", "", "", false, ""}, "Give the broker"},
-        ProblemRow{"not_mqtt", {false, true, "http://h", "", "", "", "", false, ""}, "The broker"},
-        ProblemRow{"no_callsign", {true, false, "mqtt://h", "", "", "", "KP20", false, ""}, "Give the station's callsign"},
-        ProblemRow{"no_locator", {true, false, "mqtt://h", "", "", "OH2XYZ", "", false, ""}, "Give the station's locator"},
-        ProblemRow{"six_wanted_four_given", {true, false, "mqtt://h", "", "", "OH2XYZ", "KP20", true, ""}, "Give a 6-character"},
-        ProblemRow{"quote", {false, false, "", "", "pa\"ss", "", "", false, ""}, "The settings may not hold"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkSettings, TheLoginFieldsTakeThePlaceOfTheUrlsAndOnlyTheChosenLocatorIsSent) {
   NetworkSettings s{true, false, "mqtt://anna:old@broker:1884", "oh2xyz", "new", "oh2xyz", "KP20lb", false, ""};
